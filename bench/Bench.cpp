@@ -233,6 +233,7 @@ int BenchScan(const std::wstring& root, int digest, int runs) {
 
         const double used = CpuSeconds(self);
         const size_t before = PrivateBytes();
+        const int64_t liveBefore = g_live;
         const double start = Now();
         scan.PrepareSearch();
         map.Folders.AddFolder(root, true);
@@ -243,6 +244,9 @@ int BenchScan(const std::wstring& root, int digest, int runs) {
         cpu.push_back(CpuSeconds(self) - used);
         // The first run's growth: later runs reuse what it freed.
         if (i == 0) grown = PrivateBytes() - before;
+        if (i == 0 && std::getenv("TWINSEEK_BENCH_TRACE"))
+            std::fprintf(stderr, "own allocations per file: %.0f bytes live\n",
+                         static_cast<double>(g_live - liveBefore) / std::max<int>(fileCount, 1));
         files = fileCount;
     }
     std::vector<double> walks;

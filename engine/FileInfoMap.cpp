@@ -54,36 +54,21 @@ bool CFileInfoMap::SameKey(const std::wstring& a, const std::wstring& b) const {
     return !less(a, b) && !less(b, a);
 }
 
-const CPackedFile* CFileInfoMap::FindLone(const std::wstring& key) const {
-    const uint64_t hash = KeyHash(key);
-    auto [from, to] = m_lone[hash % kLoneShards].equal_range(hash);
-    for (auto it = from; it != to; ++it)
-        if (SameKey(MakeKey(it->second.Unpack(m_folderTexts)), key)) return &it->second;
-    return nullptr;
-}
-
-void CFileInfoMap::EraseLone(const std::wstring& key, const CPackedFile* file) {
-    const uint64_t hash = KeyHash(key);
-    LoneShard& shard = m_lone[hash % kLoneShards];
-    auto [from, to] = shard.equal_range(hash);
-    for (auto it = from; it != to; ++it)
-        if (&it->second == file) {
-            shard.erase(it);
-            return;
-        }
+CLoneFiles::Ref CFileInfoMap::FindLone(const std::wstring& key) const {
+    return m_lone.Find(KeyHash(key), [&](CLoneFiles::Ref ref) {
+        return SameKey(MakeKey(m_lone.At(ref).Unpack(m_folderTexts)), key);
+    });
 }
 
 void CFileInfoMap::GroupLoneFiles() {
     // Keyed as the present criteria key them, as their groups would have been.
-    for (LoneShard& shard : m_lone) {
-        for (auto& [hash, file] : shard) {
-            const SFileInfo record = file.Unpack(m_folderTexts);
-            iterator it = emplace(MakeKey(record), static_cast<uint32_t>(size())).first;
-            CFileInfoV& group = GroupAt(it);
-            if (!Holds(group, record.strPath)) Add(group, group.size(), record);
-        }
-        shard.clear();
-    }
+    m_lone.ForEach([&](CLoneFiles::Ref ref) {
+        const SFileInfo record = m_lone.At(ref).Unpack(m_folderTexts);
+        iterator it = emplace(MakeKey(record), static_cast<uint32_t>(size())).first;
+        CFileInfoV& group = GroupAt(it);
+        if (!Holds(group, record.strPath)) Add(group, group.size(), record);
+    });
+    m_lone = CLoneFiles();
 }
 
 void CFileInfoMap::SetCriteria(unsigned char bits) {
@@ -195,19 +180,19 @@ int CFileInfoMap::AddFile(const SFileInfo& record, int& groupSize, SFileInfo& fi
         return 0;
     }
     if (!SimilarMode(record)) {
-        const CPackedFile* lone = FindLone(key);
-        if (!lone) {
-            const uint64_t hash = KeyHash(key);
-            m_lone[hash % kLoneShards].emplace(hash, CPackedFile(record, m_folderTexts));
+        const CLoneFiles::Ref ref = FindLone(key);
+        if (ref == CLoneFiles::kNone) {
+            m_lone.Add(KeyHash(key), CPackedFile(record, m_folderTexts));
             groupSize = 1;
             first = record;
             return 1;
         }
-        if (lone->HasPath(record.strPath, m_folderTexts)) return -1;
+        const CPackedFile lone = m_lone.At(ref);
+        if (lone.HasPath(record.strPath, m_folderTexts)) return -1;
         // The second file of the key: the group is made with the first one as it
         // would have been when that came.
-        const SFileInfo waiting = lone->Unpack(m_folderTexts);
-        EraseLone(key, lone);
+        const SFileInfo waiting = lone.Unpack(m_folderTexts);
+        m_lone.Erase(ref);
         it = emplace(MakeKey(waiting), static_cast<uint32_t>(size())).first;
         CFileInfoV& group = GroupAt(it);
         Add(group, 0, waiting);
@@ -226,7 +211,7 @@ int CFileInfoMap::AddFile(const SFileInfo& record, int& groupSize, SFileInfo& fi
 int CFileInfoMap::GetGroupSize(const SFileInfo& record) const {
     Guard guard(m_lock);
     const_iterator it = Locate(record);
-    if (it == end()) return FindLone(MakeKey(record)) ? 1 : 0;
+    if (it == end()) return FindLone(MakeKey(record)) != CLoneFiles::kNone ? 1 : 0;
     return static_cast<int>(GroupAt(it).size());
 }
 
@@ -234,9 +219,9 @@ bool CFileInfoMap::GetFirstFile(const SFileInfo& record, SFileInfo& first) const
     Guard guard(m_lock);
     const_iterator it = Locate(record);
     if (it == end()) {
-        const CPackedFile* lone = FindLone(MakeKey(record));
-        if (!lone) return false;
-        first = lone->Unpack(m_folderTexts);
+        const CLoneFiles::Ref lone = FindLone(MakeKey(record));
+        if (lone == CLoneFiles::kNone) return false;
+        first = m_lone.At(lone).Unpack(m_folderTexts);
         return true;
     }
     if (GroupAt(it).empty()) return false;
@@ -318,7 +303,7 @@ void CFileInfoMap::ClearGroups() {
     // The keys stay, each naming an empty group now; the members go to another
     // thread to be freed.
     FreeLater(std::make_tuple(std::exchange(m_groups, {}), std::exchange(m_sizes, {}), std::exchange(m_blocks, {}),
-                              std::exchange(m_lone, std::vector<LoneShard>(kLoneShards))));
+                              std::exchange(m_lone, CLoneFiles())));
     m_tallyGroups = 0;
     m_tallySpare = 0;
     // No record is left to name a folder by number.
@@ -336,14 +321,11 @@ std::vector<std::wstring> CFileInfoMap::MemberPathsNamed(const std::wstring& fil
                 paths.push_back(group.At(i, m_folderTexts).strPath);
         }
     }
-    for (const LoneShard& shard : m_lone) {
-        for (const auto& [hash, file] : shard) {
-            const std::wstring_view name = file.ListedName();
-            if (CompareStringOrdinal(name.data(), static_cast<int>(name.size()), fileName.c_str(), -1, TRUE) ==
-                CSTR_EQUAL)
-                paths.push_back(file.Unpack(m_folderTexts).strPath);
-        }
-    }
+    m_lone.ForEach([&](CLoneFiles::Ref ref) {
+        const std::wstring_view name = m_lone.ListedName(ref);
+        if (CompareStringOrdinal(name.data(), static_cast<int>(name.size()), fileName.c_str(), -1, TRUE) == CSTR_EQUAL)
+            paths.push_back(m_lone.At(ref).Unpack(m_folderTexts).strPath);
+    });
     return paths;
 }
 
@@ -390,7 +372,8 @@ std::vector<SFileInfo> CFileInfoMap::Members(const SFileInfo& record) const {
     std::vector<SFileInfo> members;
     const_iterator it = Locate(record);
     if (it == end()) {
-        if (const CPackedFile* lone = FindLone(MakeKey(record))) members.push_back(lone->Unpack(m_folderTexts));
+        const CLoneFiles::Ref lone = FindLone(MakeKey(record));
+        if (lone != CLoneFiles::kNone) members.push_back(m_lone.At(lone).Unpack(m_folderTexts));
         return members;
     }
     const CFileInfoV& group = GroupAt(it);

@@ -12,6 +12,7 @@
 #include "engine/FileInfo.h"
 #include "engine/FileInfoV.h"
 #include "engine/FolderList.h"
+#include "engine/LoneFiles.h"
 
 // Where TakeFile found a record, so that it can be put back when the file stays.
 struct SRemovedFile {
@@ -142,19 +143,14 @@ private:
 
     // Folder texts of the records packed in the groups and of the files waiting.
     CFolderNames m_folderTexts;
-    // Files whose key no other file has had: packed by the key's hash, outside the
-    // map, until a second file brings their group into it. On a whole disk most files
-    // are such, and a group of their own would cost them twice as much. Not used in
-    // similar mode, where a new name is matched against every group.
-    // In shards, so that no single table grows large enough to stall the window for
-    // its rehash while the lock is held.
-    using LoneShard = std::unordered_multimap<uint64_t, CPackedFile>;
-    static constexpr size_t kLoneShards = 64;
-    std::vector<LoneShard> m_lone = std::vector<LoneShard>(kLoneShards);
+    // Files whose key no other file has had: packed flat by the key's hash, outside
+    // the map, until a second file brings their group into it. On a whole disk most
+    // files are such, and a group of their own would cost them several times as much.
+    // Not used in similar mode, where a new name is matched against every group.
+    CLoneFiles m_lone;
     static uint64_t KeyHash(const std::wstring& key);
-    // The lone file with this key, or null.
-    const CPackedFile* FindLone(const std::wstring& key) const;
-    void EraseLone(const std::wstring& key, const CPackedFile* file);
+    // The lone file with this key, or kNone.
+    CLoneFiles::Ref FindLone(const std::wstring& key) const;
     bool SameKey(const std::wstring& a, const std::wstring& b) const;
     // Before the criteria change: every lone file gets the group it would have had.
     void GroupLoneFiles();

@@ -154,3 +154,101 @@ bool CPackedFile::SameDigest(const CPackedFile& other) const {
     }
     return DigestText() == other.DigestText();
 }
+
+namespace {
+
+// What leads a flat record; the texts follow it.
+struct SFlatHead {
+    uint64_t size;
+    uint64_t time;
+    uint32_t folder;
+    uint16_t nameLength;
+    uint8_t flags;
+    uint8_t whole;   // 1: four text lengths (name, path, time, digest) and the texts follow
+};
+static_assert(sizeof(SFlatHead) == 24);
+constexpr size_t kWholeLengths = 4 * sizeof(uint32_t);
+
+std::wstring_view Texts(const std::byte* from, size_t offset, size_t units) {
+    return {reinterpret_cast<const wchar_t*>(from + offset), units};
+}
+
+}  // namespace
+
+size_t CPackedFile::FlatBytes() const {
+    if (whole_)
+        return sizeof(SFlatHead) + kWholeLengths +
+               (whole_->strName.size() + whole_->strPath.size() + whole_->strTime.size() + whole_->strMD5.size()) *
+                   sizeof(wchar_t);
+    return sizeof(SFlatHead) + (((flags_ & kDigest) ? kDigestUnits : 0) + nameLength_) * sizeof(wchar_t);
+}
+
+void CPackedFile::WriteFlat(std::byte* to) const {
+    SFlatHead head{size_, time_, folder_, nameLength_, flags_, whole_ ? uint8_t{1} : uint8_t{0}};
+    if (whole_) head.size = whole_->nSize;
+    std::memcpy(to, &head, sizeof head);
+    to += sizeof head;
+    if (!whole_) {
+        std::memcpy(to, text_.get(), FlatBytes() - sizeof head);
+        return;
+    }
+    const std::wstring* texts[] = {&whole_->strName, &whole_->strPath, &whole_->strTime, &whole_->strMD5};
+    for (const std::wstring* text : texts) {
+        const auto length = static_cast<uint32_t>(text->size());
+        std::memcpy(to, &length, sizeof length);
+        to += sizeof length;
+    }
+    for (const std::wstring* text : texts) {
+        std::memcpy(to, text->data(), text->size() * sizeof(wchar_t));
+        to += text->size() * sizeof(wchar_t);
+    }
+}
+
+CPackedFile CPackedFile::ReadFlat(const std::byte* from) {
+    SFlatHead head;
+    std::memcpy(&head, from, sizeof head);
+    CPackedFile file;
+    if (head.whole) {
+        uint32_t lengths[4];
+        std::memcpy(lengths, from + sizeof head, sizeof lengths);
+        size_t at = sizeof head + kWholeLengths;
+        std::wstring texts[4];
+        for (int i = 0; i < 4; ++i) {
+            texts[i] = Texts(from, at, lengths[i]);
+            at += lengths[i] * sizeof(wchar_t);
+        }
+        file.whole_ = std::make_unique<SFileInfo>(
+            SFileInfo{std::move(texts[0]), std::move(texts[1]), std::move(texts[2]), head.size, std::move(texts[3])});
+        return file;
+    }
+    file.size_ = head.size;
+    file.time_ = head.time;
+    file.folder_ = head.folder;
+    file.nameLength_ = head.nameLength;
+    file.flags_ = head.flags;
+    const size_t units = ((head.flags & kDigest) ? kDigestUnits : 0) + head.nameLength;
+    file.text_ = std::make_unique_for_overwrite<wchar_t[]>(units);
+    std::memcpy(file.text_.get(), from + sizeof head, units * sizeof(wchar_t));
+    return file;
+}
+
+std::wstring_view CPackedFile::FlatListedName(const std::byte* from) {
+    SFlatHead head;
+    std::memcpy(&head, from, sizeof head);
+    if (!head.whole) return Texts(from, sizeof head + ((head.flags & kDigest) ? 16 : 0), head.nameLength);
+    uint32_t lengths[4];
+    std::memcpy(lengths, from + sizeof head, sizeof lengths);
+    const std::wstring_view path = Texts(from, sizeof head + kWholeLengths + lengths[0] * sizeof(wchar_t), lengths[1]);
+    const size_t slash = path.rfind(L'\\');
+    return path.substr(slash == std::wstring_view::npos ? 0 : slash + 1);
+}
+
+size_t CPackedFile::FlatBytesAt(const std::byte* from) {
+    SFlatHead head;
+    std::memcpy(&head, from, sizeof head);
+    if (!head.whole) return sizeof head + (((head.flags & kDigest) ? kDigestUnits : 0) + head.nameLength) * sizeof(wchar_t);
+    uint32_t lengths[4];
+    std::memcpy(lengths, from + sizeof head, sizeof lengths);
+    return sizeof head + kWholeLengths +
+           (size_t{lengths[0]} + lengths[1] + lengths[2] + lengths[3]) * sizeof(wchar_t);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,15 @@ public:
     bool SameDigest(const CPackedFile& other) const;
     std::wstring TimeText() const;
     std::wstring DigestText() const;
+
+    // The record as one run of bytes, for stores that keep many of them without a
+    // heap block each: FlatBytes() bytes written at an 8-aligned place, read back
+    // from there as the same record.
+    size_t FlatBytes() const;
+    void WriteFlat(std::byte* to) const;
+    static CPackedFile ReadFlat(const std::byte* from);
+    static std::wstring_view FlatListedName(const std::byte* from);
+    static size_t FlatBytesAt(const std::byte* from);
 
 private:
     CPackedFile(const SFileInfo& record, CFolderNames* folders);

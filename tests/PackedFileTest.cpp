@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/PackedFile.h"
 
 namespace {
@@ -34,6 +36,13 @@ TEST(PackedFile, EveryRecordComesBackAsItWent) {
         EXPECT_TRUE(packed.HasPath(record.strPath, folders));
         EXPECT_FALSE(packed.HasPath(record.strPath + L"x", folders));
         EXPECT_FALSE(packed.HasPath(L"D" + record.strPath.substr(1), folders));
+        // Flat, as the lone files keep it.
+        std::vector<uint64_t> flat((packed.FlatBytes() + 7) / 8);
+        const auto* bytes = reinterpret_cast<std::byte*>(flat.data());
+        packed.WriteFlat(reinterpret_cast<std::byte*>(flat.data()));
+        EXPECT_EQ(packed.FlatBytes(), CPackedFile::FlatBytesAt(bytes));
+        EXPECT_EQ(record, CPackedFile::ReadFlat(bytes).Unpack(folders));
+        EXPECT_EQ(packed.ListedName(), CPackedFile::FlatListedName(bytes));
     }
     // Paths share their folder.
     EXPECT_EQ(3u, folders.Count());
