@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/FreeLater.h"
@@ -10,10 +12,21 @@
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
+uint64_t CFolderList::PathHash(const std::wstring& path) { return std::hash<std::wstring>()(path); }
+
+void CFolderList::IndexPaths() {
+    m_paths.clear();
+    for (size_t i = 0; i < m_items.size(); ++i) m_paths.emplace(PathHash(m_items[i].strPath), i);
+}
+
 bool CFolderList::AddFolder(const std::wstring& path, bool subFolder) {
     if (path.empty()) return false;
     Guard guard(m_lock);
-    if (!m_paths.insert(path).second) return false;
+    const uint64_t hash = PathHash(path);
+    auto [from, to] = m_paths.equal_range(hash);
+    for (auto it = from; it != to; ++it)
+        if (m_items[it->second].strPath == path) return false;
+    m_paths.emplace(hash, m_items.size());
     SFolderItem item;
     item.bSubFolder = subFolder ? 1 : 0;
     item.bPending = 1;
@@ -105,12 +118,12 @@ void CFolderList::DropMissingFolders() {
     kept.reserve(m_items.size());
     for (SFolderItem& item : m_items) {
         if (missing.count(item.strPath)) {
-            m_paths.erase(item.strPath);
             ForgetClaim(item.strPath);
         } else
             kept.push_back(std::move(item));
     }
     m_items.swap(kept);
+    IndexPaths();
     m_firstPending = 0;
 }
 
@@ -135,10 +148,11 @@ bool CFolderList::Claim(const std::wstring& path, uint64_t index, std::optional<
     };
     auto range = m_byIndex.equal_range(index);
     for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == path) continue;
+        const std::wstring& claimant = it->second->first;
+        if (claimant == path) continue;
         if (!volume && !(volume = volumeOf(path))) break;
-        SClaim& other = m_claimOf.at(it->second);
-        if (!other.volume) other.volume = volumeOf(it->second);
+        SClaim& other = it->second->second;
+        if (!other.volume) other.volume = volumeOf(claimant);
         if (other.volume == volume) return false;
     }
     // An entry lists one folder: a claim it made before (its folder was replaced on
@@ -151,8 +165,8 @@ bool CFolderList::Claim(const std::wstring& path, uint64_t index, std::optional<
         }
         ForgetClaim(path);
     }
-    m_claimOf.emplace(path, SClaim{index, volume});
-    m_byIndex.emplace(index, path);
+    // Nodes of the map stay where they are: the index points at them.
+    m_byIndex.emplace(index, &*m_claimOf.emplace(path, SClaim{index, volume}).first);
     return true;
 }
 
@@ -161,7 +175,7 @@ void CFolderList::ForgetClaim(const std::wstring& path) {
     if (it == m_claimOf.end()) return;
     auto range = m_byIndex.equal_range(it->second.index);
     for (auto at = range.first; at != range.second; ++at) {
-        if (at->second != path) continue;
+        if (at->second != &*it) continue;
         m_byIndex.erase(at);
         break;
     }

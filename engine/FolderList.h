@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/FileIdentity.h"
@@ -59,9 +58,15 @@ private:
     void ForgetClaim(const std::wstring& path);
 
     std::recursive_mutex& m_lock;
+    static uint64_t PathHash(const std::wstring& path);
+    void IndexPaths();
+
     std::vector<SFolderItem> m_items;
-    std::unordered_set<std::wstring> m_paths;   // AddFolder's duplicate test in one look-up
+    // AddFolder's duplicate test in one look-up: the entries by their path's hash. A
+    // whole disk lists tens of thousands of folders, so no path is kept twice here.
+    std::unordered_multimap<uint64_t, size_t> m_paths;
     size_t m_firstPending = 0;                  // no entry before it is pending
-    std::unordered_map<std::wstring, SClaim> m_claimOf;          // entry -> its folder
-    std::unordered_multimap<uint64_t, std::wstring> m_byIndex;   // folder index -> entries listing it
+    using Claims = std::unordered_map<std::wstring, SClaim>;
+    Claims m_claimOf;                                                  // entry -> its folder
+    std::unordered_multimap<uint64_t, Claims::value_type*> m_byIndex;   // folder index -> claims of it
 };

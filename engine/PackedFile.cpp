@@ -112,7 +112,7 @@ SFileInfo CPackedFile::Unpack(const CFolderNames& folders) const {
     if (whole_) return *whole_;
     SFileInfo record;
     const std::wstring_view name = ListedName();
-    const std::wstring& folder = folders.Text(folder_);
+    const std::wstring_view folder = folders.Text(folder_);
     record.strPath.reserve(folder.size() + 1 + name.size());
     record.strPath.append(folder).append(1, L'\\').append(name);
     const size_t dot = name.rfind(L'.');
@@ -136,9 +136,9 @@ std::wstring CPackedFile::DigestText() const {
 bool CPackedFile::HasPath(const std::wstring& path, const CFolderNames& folders) const {
     if (whole_) return whole_->strPath == path;
     const std::wstring_view name = ListedName();
-    const std::wstring& folder = folders.Text(folder_);
+    const std::wstring_view folder = folders.Text(folder_);
     return path.size() == folder.size() + 1 + name.size() && path[folder.size()] == L'\\' &&
-           std::wstring_view(path).substr(folder.size() + 1) == name && path.compare(0, folder.size(), folder) == 0;
+           std::wstring_view(path).substr(folder.size() + 1) == name && std::wstring_view(path).substr(0, folder.size()) == folder;
 }
 
 bool CPackedFile::SameTime(const CPackedFile& other) const {

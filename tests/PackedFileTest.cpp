@@ -65,3 +65,23 @@ TEST(PackedFile, ComparesTimesAndDigestsWhicheverWayTheyAreKept) {
     EXPECT_EQ(L"a", packed.ListedName());
     EXPECT_EQ(L"a", whole.ListedName());
 }
+
+// Numbers stay with their texts while the table grows, across blocks, for texts
+// longer than a block and for the empty text.
+TEST(PackedFile, FolderNumbersKeepTheirTexts) {
+    CFolderNames folders;
+    const std::wstring huge(40000, L'深');
+    std::vector<std::wstring> texts{L"", huge};
+    for (int i = 0; i < 5000; ++i) texts.push_back(L"C:\\数据\\" + std::to_wstring(i) + std::wstring(i % 50, L'x'));
+    std::vector<uint32_t> numbers;
+    for (const std::wstring& text : texts) numbers.push_back(folders.Number(text));
+    EXPECT_EQ(texts.size(), folders.Count());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(numbers[i], folders.Number(texts[i]));
+        EXPECT_EQ(texts[i], folders.Text(numbers[i]));
+    }
+    folders.Clear();
+    EXPECT_EQ(0u, folders.Count());
+    EXPECT_EQ(0u, folders.Number(L"C:\\a"));
+    EXPECT_EQ(L"C:\\a", folders.Text(0));
+}

@@ -40,9 +40,14 @@ void CCustomTreeChildCtrl::Paint() {
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
     if (w <= 0 || h <= 0) return;
     win::MemoryDC mem(paint.get());
-    win::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(paint.get(), w, h));
-    if (!mem.get() || !bitmap) return;
-    win::SelectObjectScope keep(mem.get(), bitmap.get());
+    // Kept from one paint to the next: a search repaints many times a second, and
+    // under Wine a bitmap of the client's size each time leaves its memory behind.
+    if (!back_ || backSize_.cx != w || backSize_.cy != h) {
+        back_.reset(CreateCompatibleBitmap(paint.get(), w, h));
+        backSize_ = {w, h};
+    }
+    if (!mem.get() || !back_) return;
+    win::SelectObjectScope keep(mem.get(), back_.get());
     // The tree paints the whole client area into the given context, background included.
     Default(WM_PAINT, reinterpret_cast<WPARAM>(mem.get()), 0);
     BitBlt(paint.get(), 0, 0, w, h, mem.get(), 0, 0, SRCCOPY);

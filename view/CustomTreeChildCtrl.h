@@ -6,6 +6,7 @@
 
 #include "view/LateRows.h"
 #include "view/TickRows.h"
+#include "win/Handles.h"
 #include "win/SubclassedControl.h"
 
 // The tree inside the column tree: paints off-screen in one block (no flicker when
@@ -42,6 +43,8 @@ private:
     LRESULT OnClick(UINT msg, WPARAM wp, LPARAM lp);
     int FirstPieceWidth(HTREEITEM item) const;
 
+    win::GdiObject<HBITMAP> back_;   // the off-screen picture, of backSize_
+    SIZE backSize_{};
     std::atomic<ILateRows*> lateRows_{nullptr};
     std::atomic<ITickRows*> tickRows_{nullptr};
 };

@@ -3,11 +3,14 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/FileInfo.h"
@@ -93,30 +96,49 @@ public:
     void OnRowDeleted(HTREEITEM row) override { Remove(row); }
 
 private:
+    // A group row as the index keeps it: a whole disk makes tens of thousands, so
+    // its column texts are one text and what few rows need lies out of line.
+    struct Rare {
+        std::vector<bool> lateTicks;   // empty: none ticked
+        std::wstring lateCount;        // empty: the tree's count holds
+    };
     struct Group {
         std::list<HTREEITEM>::iterator at;
-        SGroupRowKey key;
-        std::unordered_set<HTREEITEM> children;
-        std::vector<CPackedFile> late;   // packed: a whole disk leaves most files here
-        std::vector<bool> lateTicks;     // empty: none ticked
-        std::wstring lateCount;          // empty: the tree's count holds
+        std::wstring key;              // name, size, time and digest, TAB between them
+        uint32_t children = 0;         // file rows made
+        uint32_t lateFiles = 0;
+        std::vector<uint64_t> late;    // the late files' records laid flat, in order
+        std::unique_ptr<Rare> rare;
     };
-    using Buckets = std::unordered_map<std::wstring, std::vector<HTREEITEM>>;
+    // Rows by the hash of a text, each bucket in display order; a bucket may hold
+    // rows of other texts with the same hash, which look-ups pass over.
+    using Buckets = std::unordered_map<uint64_t, std::vector<HTREEITEM>>;
 
-    std::wstring KeyText(const SGroupRowKey& key) const;
+    static std::wstring Joined(const SGroupRowKey& key);
+    static SGroupRowKey Split(const std::wstring& joined);
+    static std::wstring_view NameOf(const std::wstring& joined);
+    static uint64_t HashOf(std::wstring_view text);
+    std::wstring KeyText(const std::wstring& joined) const;
+    HTREEITEM FirstNamed(std::wstring_view name) const;
     // The group's late files as records (lock held by the caller).
     std::vector<SFileInfo> UnpackLate(const Group& group) const;
-    void FileUnderName(HTREEITEM row, HTREEITEM after);
-    void FileUnderKey(HTREEITEM row, HTREEITEM after);
-    static void Unfile(Buckets& buckets, const std::wstring& bucket, HTREEITEM row);
+    // Files a row in its bucket of `buckets`, in display order among the rows of
+    // its text; `after` is the row it was inserted after, if any, and `above` gives
+    // the rows that may share its text above it, nearest last.
+    static void File(Buckets& buckets, uint64_t hash, HTREEITEM row, HTREEITEM after, bool last,
+                     const std::function<std::vector<HTREEITEM>()>& above);
+    static void Unfile(Buckets& buckets, uint64_t hash, HTREEITEM row);
     void Unfile(HTREEITEM row);
+    void FileRow(HTREEITEM row, HTREEITEM after);
     void RebuildKeys();
 
     mutable std::mutex lock_;
     std::list<HTREEITEM> order_;
     std::unordered_map<HTREEITEM, Group> groups_;
-    Buckets byName_;   // each in display order
-    Buckets byKey_;    // by KeyText with criteria_, each in display order
+    Buckets byName_;
+    // By KeyText with criteria_; only while criteria_ holds more than the name, for
+    // otherwise a row's key is its name.
+    Buckets byKey_;
     unsigned char criteria_ = 0;
     std::unordered_map<HTREEITEM, HTREEITEM> parentOf_;
     size_t lateCount_ = 0;
