@@ -89,6 +89,15 @@ TEST(ScanFeed, EventsGivenBackComeBeforeNewerOnes) {
     std::vector<std::wstring> order;
     for (const CScanFeed::PackedEvent& e : b.groups) order.push_back(feed.Unpack(e)->file.strPath);
     EXPECT_EQ((Texts{L"b", L"c", L"d"}), order);
+    // A part of the backlog at a time, oldest first; what is left stays in order.
+    feed.GiveBack(std::move(b.groups));
+    b = feed.Take(2);
+    ASSERT_EQ(2u, b.groups.size());
+    EXPECT_EQ(L"b", feed.Unpack(b.groups[0])->file.strPath);
+    const std::vector<CScanFeed::PackedEvent> last = feed.TakeGroups(5);
+    ASSERT_EQ(1u, last.size());
+    EXPECT_EQ(L"d", feed.Unpack(last[0])->file.strPath);
+    EXPECT_TRUE(feed.TakeGroups(5).empty());
     // A clear drops given-back events as well, and those still in the window's hands
     // unpack to nothing.
     feed.GiveBack({std::make_move_iterator(b.groups.begin() + 1), std::make_move_iterator(b.groups.end())});

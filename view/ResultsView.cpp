@@ -52,6 +52,8 @@ constexpr size_t kRepaintRows = 2000;
 // rows a tick makes.
 constexpr int kStepMs = 40;
 constexpr int kTickWorkMs = 30;
+// Group events taken from the feed at a time by a tick or a slice.
+constexpr size_t kEventsPerTake = 256;
 // WM_SCAN_FLUSH's answer while the feed still holds rows.
 constexpr LRESULT kFlushMore = 1;
 
@@ -637,7 +639,9 @@ bool CResultsView::ApplyFeed(FeedPace pace) {
         std::atomic<bool>& flag;
         ~Applied() { flag = false; }
     } applied{applying_};
-    CScanFeed::Batch batch = feed_.Take();
+    // A tick or a slice takes the backlog a part at a time; the whole feed goes at once.
+    const size_t part = pace == FeedPace::All ? SIZE_MAX : kEventsPerTake;
+    CScanFeed::Batch batch = feed_.Take(part);
     // The line is refreshed once a tick, with the latest text: texts that follow each
     // other within one tick would never be painted, and under Wine each costs the edit
     // a third of a millisecond of text layout (a tree of many small folders ends
@@ -646,27 +650,32 @@ bool CResultsView::ApplyFeed(FeedPace pace) {
     if (!batch.status.empty()) SetWindowTextW(status_, batch.status.back().c_str());
     if (batch.counters) SetWindowTextW(counters_, batch.counters->c_str());
     bool rest = false;
-    if (!batch.groups.empty()) {
+    std::map<HTREEITEM, std::wstring> counts;
+    size_t made = 0;
+    while (!batch.groups.empty()) {
         if (!rowsHeld_) {
             rows_.SetRedraw(false);
             rowsHeld_ = true;
         }
-        std::map<HTREEITEM, std::wstring> counts;
         size_t done = 0;
-        for (; done < batch.groups.size(); ++done) {
+        for (; done < batch.groups.size(); ++done, ++made) {
             // A long batch gives way to the user now and then: what is left goes back
             // to the feed for the next tick or slice.
-            if (pace != FeedPace::All && done % 8 == 7 && (SomebodyWaits() || Clock::now() >= until)) break;
+            if (pace != FeedPace::All && made % 8 == 7 && (SomebodyWaits() || Clock::now() >= until)) break;
             if (auto event = feed_.Unpack(batch.groups[done])) ApplyGroupEvent(*event, counts);
         }
-        rest = done < batch.groups.size();
-        eventsSinceRepaint_ += done;
-        if (rest)
+        if (done < batch.groups.size()) {
             feed_.GiveBack({std::make_move_iterator(batch.groups.begin() + static_cast<std::ptrdiff_t>(done)),
                             std::make_move_iterator(batch.groups.end())});
-        // The held rows show at the repaint below.
-        SetCounts(counts);
+            rest = true;
+            break;
+        }
+        if (pace == FeedPace::All) break;
+        batch.groups = feed_.TakeGroups(part);
     }
+    eventsSinceRepaint_ += made;
+    // The held rows show at the repaint below.
+    SetCounts(counts);
     // Held rows are repainted now and then; redrawing stays on until more rows
     // come, so whatever the user does to the tree meanwhile shows at once.
     const bool finish = pace != FeedPace::Tick && !rest;

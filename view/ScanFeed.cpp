@@ -1,5 +1,6 @@
 #include "view/ScanFeed.h"
 
+#include <algorithm>
 #include <iterator>
 
 void CScanFeed::Status(std::wstring text, bool lasting) {
@@ -29,20 +30,27 @@ std::optional<CScanFeed::GroupEvent> CScanFeed::Unpack(const PackedEvent& event)
                       event.clears};
 }
 
-CScanFeed::Batch CScanFeed::Take() {
+CScanFeed::Batch CScanFeed::Take(size_t most) {
+    Batch b = {{}, {}, TakeGroups(most)};
     std::lock_guard<std::mutex> guard(lock_);
-    Batch b;
     b.status.swap(status_);
     b.counters.swap(counters_);
-    b.groups.swap(groups_);
     lastPassing_ = false;
     return b;
 }
 
+std::vector<CScanFeed::PackedEvent> CScanFeed::TakeGroups(size_t most) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto n = static_cast<std::ptrdiff_t>(std::min(most, groups_.size()));
+    std::vector<PackedEvent> taken(std::make_move_iterator(groups_.begin()),
+                                   std::make_move_iterator(groups_.begin() + n));
+    groups_.erase(groups_.begin(), groups_.begin() + n);
+    return taken;
+}
+
 void CScanFeed::GiveBack(std::vector<PackedEvent> rest) {
     std::lock_guard<std::mutex> guard(lock_);
-    rest.insert(rest.end(), std::make_move_iterator(groups_.begin()), std::make_move_iterator(groups_.end()));
-    groups_.swap(rest);
+    groups_.insert(groups_.begin(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
 }
 
 void CScanFeed::DropGroups() {

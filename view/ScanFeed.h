@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -49,7 +51,10 @@ public:
     void Counters(std::wstring text);
     void Group(const GroupEvent& event);
 
-    Batch Take();
+    // The texts and at most `most` group events, the oldest: a worker far ahead leaves
+    // a backlog that the window works off a slice at a time without moving the rest.
+    Batch Take(size_t most = SIZE_MAX);
+    std::vector<PackedEvent> TakeGroups(size_t most);
     // The event as it was given; nothing once the groups were dropped since, for
     // its folders are gone with them.
     std::optional<GroupEvent> Unpack(const PackedEvent& event) const;
@@ -64,7 +69,7 @@ private:
     std::vector<std::wstring> status_;
     bool lastPassing_ = false;
     std::optional<std::wstring> counters_;
-    std::vector<PackedEvent> groups_;
+    std::deque<PackedEvent> groups_;
     CFolderNames folders_;
     unsigned table_ = 0;
 };
