@@ -13,32 +13,28 @@ SFileInfo Record(const std::wstring& path, uint64_t size, const std::wstring& ti
 
 }  // namespace
 
-template <class Entries>
-auto* CDigestCache::EntryIn(Entries& entries, const CFolderNames& folders, const std::wstring& path) {
-    auto range = entries.equal_range(std::hash<std::wstring>{}(path));
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second.HasPath(path, folders)) return &it->second;
-    return static_cast<decltype(&range.first->second)>(nullptr);
+CFlatFileTable::Ref CDigestCache::EntryOf(const std::wstring& path) const {
+    return entries_.Find(std::hash<std::wstring>{}(path),
+                         [&](CFlatFileTable::Ref ref) { return entries_.At(ref).HasPath(path, folders_); });
 }
 
 std::optional<std::wstring> CDigestCache::Find(const std::wstring& path, uint64_t size,
                                                const std::wstring& time) const {
     std::lock_guard<std::mutex> guard(lock_);
-    const CPackedFile* entry = EntryIn(entries_, folders_, path);
-    if (!entry || entry->Size() != size || !entry->SameTime(CPackedFile::Probe(Record(path, size, time, L""))))
+    const CFlatFileTable::Ref ref = EntryOf(path);
+    if (ref == CFlatFileTable::kNone) return std::nullopt;
+    const CPackedFile entry = entries_.At(ref);
+    if (entry.Size() != size || !entry.SameTime(CPackedFile::Probe(Record(path, size, time, L""))))
         return std::nullopt;
-    return entry->DigestText();
+    return entry.DigestText();
 }
 
 void CDigestCache::Store(const std::wstring& path, uint64_t size, const std::wstring& time,
                          const std::wstring& digest) {
     std::lock_guard<std::mutex> guard(lock_);
     CPackedFile packed(Record(path, size, time, digest), folders_);
-    if (CPackedFile* entry = EntryIn(entries_, folders_, path)) {
-        *entry = std::move(packed);
-        return;
-    }
-    entries_.emplace(std::hash<std::wstring>{}(path), std::move(packed));
+    entries_.Erase(EntryOf(path));
+    entries_.Add(std::hash<std::wstring>{}(path), packed);
 }
 
 void CDigestCache::Clear() {

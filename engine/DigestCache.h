@@ -3,8 +3,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
+#include "engine/FlatFileTable.h"
 #include "engine/FolderNames.h"
 #include "engine/PackedFile.h"
 
@@ -19,11 +19,10 @@ public:
     void Clear();
 
 private:
-    // Packed, by the path's hash: a digest search of a whole disk keeps one per file.
-    template <class Entries>
-    static auto* EntryIn(Entries& entries, const CFolderNames& folders, const std::wstring& path);
+    // Packed flat, by the path's hash: a digest search of a whole disk keeps one per file.
+    CFlatFileTable::Ref EntryOf(const std::wstring& path) const;
 
     mutable std::mutex lock_;
     CFolderNames folders_;
-    std::unordered_multimap<size_t, CPackedFile> entries_;
+    CFlatFileTable entries_;
 };

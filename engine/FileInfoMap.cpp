@@ -54,21 +54,21 @@ bool CFileInfoMap::SameKey(const std::wstring& a, const std::wstring& b) const {
     return !less(a, b) && !less(b, a);
 }
 
-CLoneFiles::Ref CFileInfoMap::FindLone(const std::wstring& key) const {
-    return m_lone.Find(KeyHash(key), [&](CLoneFiles::Ref ref) {
+CFlatFileTable::Ref CFileInfoMap::FindLone(const std::wstring& key) const {
+    return m_lone.Find(KeyHash(key), [&](CFlatFileTable::Ref ref) {
         return SameKey(MakeKey(m_lone.At(ref).Unpack(m_folderTexts)), key);
     });
 }
 
 void CFileInfoMap::GroupLoneFiles() {
     // Keyed as the present criteria key them, as their groups would have been.
-    m_lone.ForEach([&](CLoneFiles::Ref ref) {
+    m_lone.ForEach([&](CFlatFileTable::Ref ref) {
         const SFileInfo record = m_lone.At(ref).Unpack(m_folderTexts);
         iterator it = emplace(MakeKey(record), static_cast<uint32_t>(size())).first;
         CFileInfoV& group = GroupAt(it);
         if (!Holds(group, record.strPath)) Add(group, group.size(), record);
     });
-    m_lone = CLoneFiles();
+    m_lone = CFlatFileTable();
 }
 
 void CFileInfoMap::SetCriteria(unsigned char bits) {
@@ -180,8 +180,8 @@ int CFileInfoMap::AddFile(const SFileInfo& record, int& groupSize, SFileInfo& fi
         return 0;
     }
     if (!SimilarMode(record)) {
-        const CLoneFiles::Ref ref = FindLone(key);
-        if (ref == CLoneFiles::kNone) {
+        const CFlatFileTable::Ref ref = FindLone(key);
+        if (ref == CFlatFileTable::kNone) {
             m_lone.Add(KeyHash(key), CPackedFile(record, m_folderTexts));
             groupSize = 1;
             first = record;
@@ -211,7 +211,7 @@ int CFileInfoMap::AddFile(const SFileInfo& record, int& groupSize, SFileInfo& fi
 int CFileInfoMap::GetGroupSize(const SFileInfo& record) const {
     Guard guard(m_lock);
     const_iterator it = Locate(record);
-    if (it == end()) return FindLone(MakeKey(record)) != CLoneFiles::kNone ? 1 : 0;
+    if (it == end()) return FindLone(MakeKey(record)) != CFlatFileTable::kNone ? 1 : 0;
     return static_cast<int>(GroupAt(it).size());
 }
 
@@ -219,8 +219,8 @@ bool CFileInfoMap::GetFirstFile(const SFileInfo& record, SFileInfo& first) const
     Guard guard(m_lock);
     const_iterator it = Locate(record);
     if (it == end()) {
-        const CLoneFiles::Ref lone = FindLone(MakeKey(record));
-        if (lone == CLoneFiles::kNone) return false;
+        const CFlatFileTable::Ref lone = FindLone(MakeKey(record));
+        if (lone == CFlatFileTable::kNone) return false;
         first = m_lone.At(lone).Unpack(m_folderTexts);
         return true;
     }
@@ -303,7 +303,7 @@ void CFileInfoMap::ClearGroups() {
     // The keys stay, each naming an empty group now; the members go to another
     // thread to be freed.
     FreeLater(std::make_tuple(std::exchange(m_groups, {}), std::exchange(m_sizes, {}), std::exchange(m_blocks, {}),
-                              std::exchange(m_lone, CLoneFiles())));
+                              std::exchange(m_lone, CFlatFileTable())));
     m_tallyGroups = 0;
     m_tallySpare = 0;
     // No record is left to name a folder by number.
@@ -321,7 +321,7 @@ std::vector<std::wstring> CFileInfoMap::MemberPathsNamed(const std::wstring& fil
                 paths.push_back(group.At(i, m_folderTexts).strPath);
         }
     }
-    m_lone.ForEach([&](CLoneFiles::Ref ref) {
+    m_lone.ForEach([&](CFlatFileTable::Ref ref) {
         const std::wstring_view name = m_lone.ListedName(ref);
         if (CompareStringOrdinal(name.data(), static_cast<int>(name.size()), fileName.c_str(), -1, TRUE) == CSTR_EQUAL)
             paths.push_back(m_lone.At(ref).Unpack(m_folderTexts).strPath);
@@ -372,8 +372,8 @@ std::vector<SFileInfo> CFileInfoMap::Members(const SFileInfo& record) const {
     std::vector<SFileInfo> members;
     const_iterator it = Locate(record);
     if (it == end()) {
-        const CLoneFiles::Ref lone = FindLone(MakeKey(record));
-        if (lone != CLoneFiles::kNone) members.push_back(m_lone.At(lone).Unpack(m_folderTexts));
+        const CFlatFileTable::Ref lone = FindLone(MakeKey(record));
+        if (lone != CFlatFileTable::kNone) members.push_back(m_lone.At(lone).Unpack(m_folderTexts));
         return members;
     }
     const CFileInfoV& group = GroupAt(it);

@@ -12,7 +12,7 @@
 #include "engine/FileInfo.h"
 #include "engine/FileInfoV.h"
 #include "engine/FolderList.h"
-#include "engine/LoneFiles.h"
+#include "engine/FlatFileTable.h"
 
 // Where TakeFile found a record, so that it can be put back when the file stays.
 struct SRemovedFile {
@@ -147,10 +147,10 @@ private:
     // the map, until a second file brings their group into it. On a whole disk most
     // files are such, and a group of their own would cost them several times as much.
     // Not used in similar mode, where a new name is matched against every group.
-    CLoneFiles m_lone;
+    CFlatFileTable m_lone;
     static uint64_t KeyHash(const std::wstring& key);
     // The lone file with this key, or kNone.
-    CLoneFiles::Ref FindLone(const std::wstring& key) const;
+    CFlatFileTable::Ref FindLone(const std::wstring& key) const;
     bool SameKey(const std::wstring& a, const std::wstring& b) const;
     // Before the criteria change: every lone file gets the group it would have had.
     void GroupLoneFiles();

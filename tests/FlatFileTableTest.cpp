@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "engine/LoneFiles.h"
+#include "engine/FlatFileTable.h"
 
 namespace {
 
@@ -16,9 +16,9 @@ SFileInfo Rec(int n, const std::wstring& folder = L"C:\\d") {
 
 // Hashes are taken mod small numbers so that probe runs collide, wrap and shift back
 // as erasing leaves gaps; every record must stay findable by its own hash.
-TEST(LoneFiles, FindsEveryRecordThroughCollisionsErasesAndCompaction) {
+TEST(FlatFileTable, FindsEveryRecordThroughCollisionsErasesAndCompaction) {
     CFolderNames folders;
-    CLoneFiles lone;
+    CFlatFileTable lone;
     // Enough that the erased records outgrow the rest and a block's worth.
     constexpr int kCount = 12000;
     std::map<int, uint64_t> held;
@@ -28,32 +28,32 @@ TEST(LoneFiles, FindsEveryRecordThroughCollisionsErasesAndCompaction) {
         held[n] = hashOf(n);
     }
     const auto find = [&](int n) {
-        return lone.Find(hashOf(n), [&](CLoneFiles::Ref ref) { return lone.At(ref).Size() == static_cast<uint64_t>(n); });
+        return lone.Find(hashOf(n), [&](CFlatFileTable::Ref ref) { return lone.At(ref).Size() == static_cast<uint64_t>(n); });
     };
     // Erase most of them: the erased take more room than the rest, so the store
     // writes the rest anew at least once on the way.
     for (int n = 0; n < kCount; ++n) {
         if (n % 5 == 0) continue;
-        const CLoneFiles::Ref ref = find(n);
-        ASSERT_NE(CLoneFiles::kNone, ref) << n;
+        const CFlatFileTable::Ref ref = find(n);
+        ASSERT_NE(CFlatFileTable::kNone, ref) << n;
         lone.Erase(ref);
         held.erase(n);
         if (n % 2000 == 1) {
             for (const auto& [kept, hash] : held)
-                ASSERT_NE(CLoneFiles::kNone, find(kept)) << kept << " after erasing " << n;
+                ASSERT_NE(CFlatFileTable::kNone, find(kept)) << kept << " after erasing " << n;
         }
     }
     EXPECT_EQ(held.size(), lone.Size());
     for (const auto& [n, hash] : held) {
-        const CLoneFiles::Ref ref = find(n);
-        ASSERT_NE(CLoneFiles::kNone, ref);
+        const CFlatFileTable::Ref ref = find(n);
+        ASSERT_NE(CFlatFileTable::kNone, ref);
         EXPECT_EQ(Rec(n), lone.At(ref).Unpack(folders));
         EXPECT_EQ(L"f" + std::to_wstring(n) + L".txt", lone.ListedName(ref));
     }
-    EXPECT_EQ(CLoneFiles::kNone, find(1));
+    EXPECT_EQ(CFlatFileTable::kNone, find(1));
     size_t visited = 0;
     int last = -1;
-    lone.ForEach([&](CLoneFiles::Ref ref) {
+    lone.ForEach([&](CFlatFileTable::Ref ref) {
         const int n = static_cast<int>(lone.At(ref).Size());
         EXPECT_LT(last, n);   // in the order added
         last = n;
@@ -62,16 +62,16 @@ TEST(LoneFiles, FindsEveryRecordThroughCollisionsErasesAndCompaction) {
     EXPECT_EQ(held.size(), visited);
 }
 
-TEST(LoneFiles, KeepsARecordLargerThanABlock) {
+TEST(FlatFileTable, KeepsARecordLargerThanABlock) {
     CFolderNames folders;
-    CLoneFiles lone;
+    CFlatFileTable lone;
     // Kept whole (no folder in the path), with texts past a block's 256 KiB.
     const std::wstring huge(70000, L'长');
     const SFileInfo odd{huge, huge + L"x", L"yesterday", 5, huge};
     lone.Add(1, CPackedFile(Rec(1), folders));
     lone.Add(2, CPackedFile(odd, folders));
     lone.Add(3, CPackedFile(Rec(3), folders));
-    const auto any = [](CLoneFiles::Ref) { return true; };
+    const auto any = [](CFlatFileTable::Ref) { return true; };
     EXPECT_EQ(odd, lone.At(lone.Find(2, any)).Unpack(folders));
     EXPECT_EQ(Rec(3), lone.At(lone.Find(3, any)).Unpack(folders));
     EXPECT_EQ(Rec(1), lone.At(lone.Find(1, any)).Unpack(folders));

@@ -7,21 +7,21 @@
 
 #include "engine/PackedFile.h"
 
-// Files that no other file shares a key with yet, found by the key's 64-bit hash.
-// A whole disk leaves most of its files here, so each costs what its record needs
-// and a slot: the records lie flat in large blocks (no heap block, no node, no
-// separate name text per file) and the slots are open-addressed tables in shards,
-// none of which grows large enough to hold its owner's lock long on a rehash.
-// Not locked: the owner's lock guards it.
-class CLoneFiles {
+// Packed file records found by a 64-bit hash of the caller's choosing (the files
+// waiting for a twin, the digests made so far). A whole disk puts most of its files
+// in such a table, so each costs what its record needs and a slot: the records lie
+// flat in large blocks (no heap block, no node, no separate name text per file) and
+// the slots are open-addressed tables in shards, none of which grows large enough
+// to hold its owner's lock long on a rehash. Not locked: the owner's lock guards it.
+class CFlatFileTable {
 public:
     // A record's place; valid until the next Add or Erase.
     using Ref = uint32_t;
     static constexpr Ref kNone = ~Ref{0};
 
-    CLoneFiles() = default;
-    CLoneFiles(CLoneFiles&&) noexcept = default;
-    CLoneFiles& operator=(CLoneFiles&&) noexcept = default;
+    CFlatFileTable() = default;
+    CFlatFileTable(CFlatFileTable&&) noexcept = default;
+    CFlatFileTable& operator=(CFlatFileTable&&) noexcept = default;
 
     void Add(uint64_t hash, const CPackedFile& file);
     // The first record of this hash that `match` (called with a Ref) accepts.

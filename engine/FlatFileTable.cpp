@@ -1,20 +1,20 @@
-#include "engine/LoneFiles.h"
+#include "engine/FlatFileTable.h"
 
 #include <cstring>
 #include <new>
 #include <utility>
 
-uint64_t CLoneFiles::HashOf(Ref ref) const {
+uint64_t CFlatFileTable::HashOf(Ref ref) const {
     uint64_t hash;
     std::memcpy(&hash, Record(ref), sizeof hash);
     return hash;
 }
 
-uint32_t CLoneFiles::UnitsOf(Ref ref) const {
+uint32_t CFlatFileTable::UnitsOf(Ref ref) const {
     return static_cast<uint32_t>((kHashBytes + CPackedFile::FlatBytesAt(Record(ref) + kHashBytes) + 7) / 8);
 }
 
-CLoneFiles::Ref CLoneFiles::Reserve(size_t bytes, std::byte*& at) {
+CFlatFileTable::Ref CFlatFileTable::Reserve(size_t bytes, std::byte*& at) {
     const auto units = static_cast<uint32_t>((bytes + 7) / 8);
     if (chunks_.empty() || chunks_.back().units - chunks_.back().used < units) {
         if (chunks_.size() >> (32 - kOffsetBits)) throw std::bad_alloc();   // past what a Ref can name
@@ -33,7 +33,7 @@ CLoneFiles::Ref CLoneFiles::Reserve(size_t bytes, std::byte*& at) {
     return ref;
 }
 
-void CLoneFiles::Add(uint64_t hash, const CPackedFile& file) {
+void CFlatFileTable::Add(uint64_t hash, const CPackedFile& file) {
     std::byte* at = nullptr;
     const Ref ref = Reserve(kHashBytes + file.FlatBytes(), at);
     std::memcpy(at, &hash, sizeof hash);
@@ -41,7 +41,7 @@ void CLoneFiles::Add(uint64_t hash, const CPackedFile& file) {
     Place(shards_[hash % kShards], hash, ref);
 }
 
-void CLoneFiles::Place(Shard& shard, uint64_t hash, Ref ref) {
+void CFlatFileTable::Place(Shard& shard, uint64_t hash, Ref ref) {
     // At most three quarters full, so a probe meets an empty slot soon.
     if ((shard.count + 1) * 4 > shard.slots.size() * 3) Grow(shard);
     const size_t mask = shard.slots.size() - 1;
@@ -51,7 +51,7 @@ void CLoneFiles::Place(Shard& shard, uint64_t hash, Ref ref) {
     ++shard.count;
 }
 
-void CLoneFiles::Grow(Shard& shard) {
+void CFlatFileTable::Grow(Shard& shard) {
     std::vector<uint32_t> old = std::exchange(shard.slots, std::vector<uint32_t>(shard.slots.empty() ? 16 : shard.slots.size() * 2));
     const size_t mask = shard.slots.size() - 1;
     for (uint32_t slot : old) {
@@ -62,7 +62,7 @@ void CLoneFiles::Grow(Shard& shard) {
     }
 }
 
-void CLoneFiles::Erase(Ref ref) {
+void CFlatFileTable::Erase(Ref ref) {
     if (ref == kNone || Dead(ref)) return;
     const uint64_t hash = HashOf(ref);
     Shard& shard = shards_[hash % kShards];
@@ -90,8 +90,8 @@ void CLoneFiles::Erase(Ref ref) {
     if (deadUnits_ > kChunkUnits && deadUnits_ > liveUnits_) Compact();
 }
 
-void CLoneFiles::Compact() {
-    CLoneFiles fresh;
+void CFlatFileTable::Compact() {
+    CFlatFileTable fresh;
     ForEach([&](Ref ref) {
         const size_t bytes = size_t{UnitsOf(ref)} * 8;
         std::byte* at = nullptr;
