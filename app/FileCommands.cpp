@@ -107,6 +107,7 @@ void CTwinseekDlg::OnDeleteFiles() {
     // The warning speaks of files; a group ticked whole loses every copy, which a
     // click on its own check box does without the user ticking each file.
     if (DeleteSetting.HowToDel == kDeleteTicked) {
+        ResultsView.FinishRule();
         const int whole = WholeTickedGroups(ResultsView.Rows());
         if (whole > 0 &&
             win::MessageBox(hwnd_,
@@ -144,11 +145,15 @@ unsigned MoveThreadProc(CTwinseekDlg* wnd) {
 }
 
 void CTwinseekDlg::OnExportList() {
+    ResultsView.FinishRule();
     CExportPass(ResultsView.Rows(), [this](const std::wstring& text) { ShowStatus(this, L"%s", text.c_str()); })
         .OnExportList();
 }
 
-void CTwinseekDlg::OnCompareFiles() { CComparePass(ResultsView.Rows()).OnCompareFiles(); }
+void CTwinseekDlg::OnCompareFiles() {
+    ResultsView.FinishRule();
+    CComparePass(ResultsView.Rows()).OnCompareFiles();
+}
 
 void CTwinseekDlg::OnLeftFiles() {
     std::vector<SLeftFile> files = LeftFiles.Files();

@@ -478,13 +478,19 @@ int BenchUiScan(const std::wstring& root, int digest, int similar, int commands)
         const unsigned groups = dlg.FileInfoMap.Tally().groups;
         double ruleMs = -1, untickMs = -1;
         if (commands) {
-            DWORD_PTR result = 0;
-            double from = Now();
-            if (SendMessageTimeoutW(main, WM_COMMAND, MAKEWPARAM(ID_SELECT_NEWEST, 0), 0, SMTO_NORMAL, 120000, &result))
-                ruleMs = (Now() - from) * 1000;
-            from = Now();
-            if (SendMessageTimeoutW(main, WM_COMMAND, MAKEWPARAM(ID_SELECT_NONE, 0), 0, SMTO_NORMAL, 120000, &result))
-                untickMs = (Now() - from) * 1000;
+            // A rule over many groups goes on in slices: it is done when the last one is.
+            const auto rule = [&](int command) {
+                DWORD_PTR result = 0;
+                const double from = Now();
+                if (!SendMessageTimeoutW(main, WM_COMMAND, MAKEWPARAM(command, 0), 0, SMTO_NORMAL, 120000, &result))
+                    return -1.0;
+                while (dlg.ResultsView.Ruling())
+                    if (Now() - from > 120) return -1.0;
+                    else Sleep(5);
+                return (Now() - from) * 1000;
+            };
+            ruleMs = rule(ID_SELECT_NEWEST);
+            untickMs = rule(ID_SELECT_NONE);
         }
         const double expandAll = timed(IDC_EXPAND_ALL);
         const double collapseAll = timed(IDC_EXPAND_ALL);

@@ -56,11 +56,11 @@ private:
     };
     bool Claim(const std::wstring& path, uint64_t index, std::optional<uint32_t> volume, const IdentityFn& identityOf);
     void ForgetClaim(const std::wstring& path);
-
-    std::recursive_mutex& m_lock;
     static uint64_t PathHash(const std::wstring& path);
+    // Files every entry in m_paths anew, after the entries were rearranged.
     void IndexPaths();
 
+    std::recursive_mutex& m_lock;
     std::vector<SFolderItem> m_items;
     // AddFolder's duplicate test in one look-up: the entries by their path's hash. A
     // whole disk lists tens of thousands of folders, so no path is kept twice here.

@@ -254,6 +254,13 @@ bool CGroupRowIndex::Knows(HTREEITEM row) const {
     return groups_.count(row) != 0 || parentOf_.count(row) != 0;
 }
 
+HTREEITEM CGroupRowIndex::GroupOf(HTREEITEM row) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (groups_.count(row)) return row;
+    auto child = parentOf_.find(row);
+    return child == parentOf_.end() ? nullptr : child->second;
+}
+
 void CGroupRowIndex::AddChild(HTREEITEM group, HTREEITEM child) {
     if (!child) return;
     std::lock_guard<std::mutex> guard(lock_);

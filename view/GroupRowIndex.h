@@ -67,6 +67,8 @@ public:
     bool Contains(HTREEITEM row) const;
     // A group row or one of its file rows, still in the tree.
     bool Knows(HTREEITEM row) const;
+    // The group row itself, or a file row's group row; null for a row not known.
+    HTREEITEM GroupOf(HTREEITEM row) const;
 
     void AddChild(HTREEITEM group, HTREEITEM child);
     // File rows under a group row, or -1 when the group row is unknown.

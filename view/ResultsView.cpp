@@ -52,6 +52,9 @@ constexpr size_t kRepaintRows = 2000;
 // rows a tick makes.
 constexpr int kStepMs = 40;
 constexpr int kTickWorkMs = 30;
+// The status line while a job goes on in slices.
+const wchar_t* ExpandText(bool expand) { return expand ? L"正在展开所有组..." : L"正在收缩所有组..."; }
+constexpr wchar_t kRuleText[] = L"正在按规则勾选...";
 // Group events taken from the feed at a time by a tick or a slice.
 constexpr size_t kEventsPerTake = 256;
 // WM_SCAN_FLUSH's answer while the feed still holds rows.
@@ -280,7 +283,8 @@ size_t CResultsView::RowCount() const {
 }
 
 void CResultsView::ExpandAll(bool expand) {
-    std::wstring status = win::Window(status_).GetText();
+    // The line to go back to: what it said before any job that says it is working.
+    std::wstring status = rule_ && rule_->announced ? rule_->status : win::Window(status_).GetText();
     if (job_) {
         status = job_->status;
         EndJob();
@@ -294,13 +298,14 @@ void CResultsView::ExpandAll(bool expand) {
     expanding_ = true;
     if (!StepJob()) return;
     job_->announced = true;
-    SetWindowTextW(status_, expand ? L"正在展开所有组..." : L"正在收缩所有组...");
+    SetWindowTextW(status_, ExpandText(expand));
     SetTimer(owner_, kRowStepTimer, 10, nullptr);
 }
 
 void CResultsView::OnRowStep() {
-    if (job_ && StepJob()) return;
-    KillTimer(owner_, kRowStepTimer);
+    const bool expanding = job_ && StepJob();
+    const bool ruling = rule_ && StepRule();
+    if (!expanding && !ruling) KillTimer(owner_, kRowStepTimer);
 }
 
 bool CResultsView::StepJob() {
@@ -327,15 +332,19 @@ bool CResultsView::StepJob() {
 
 void CResultsView::EndJob() {
     if (!job_) return;
-    KillTimer(owner_, kRowStepTimer);
-    // The status line said it was working: it says again what it said before.
-    if (job_->announced) SetWindowTextW(status_, job_->status.c_str());
+    if (!rule_) KillTimer(owner_, kRowStepTimer);
+    // The status line said it was working: it says again what it said before, or
+    // what a rule still under way says.
+    if (job_->announced) SetWindowTextW(status_, rule_ && rule_->announced ? kRuleText : job_->status.c_str());
     job_.reset();
     expanding_ = false;
 }
 
+
+
 void CResultsView::DeleteAllRows() {
     EndJob();
+    EndRule();
     feed_.DropGroups();
     HWND tree = tree_.GetTreeCtrl();
     // Emptying a big tree takes Wine seconds: on the window's thread it is swapped
@@ -352,6 +361,9 @@ void CResultsView::DeleteAllRows() {
 void CResultsView::ToggleTick(HTREEITEM row) {
     HWND tree = tree_.GetTreeCtrl();
     if (!row) return;
+    // A rule under way leaves this group as the click leaves it.
+    if (rule_)
+        if (HTREEITEM group = groupRows_.GroupOf(row)) rule_->clicked.insert(group);
     const bool on = !RowTicked(tree, row);
     HTREEITEM parent = TreeView_GetParent(tree, row);
     if (!parent) {
@@ -439,39 +451,89 @@ void CResultsView::SetLateTicks(HTREEITEM group, const std::vector<SFileInfo>& f
 
 void CResultsView::ApplyRule(ETickRule rule, const std::wstring& folder) {
     // Rows the feed still holds get their ticks too.
-    Flush();
-    rows_.SetRedraw(false);
+    ApplyFeed(FeedPace::All);
+    std::wstring status = job_ && job_->announced ? job_->status : win::Window(status_).GetText();
+    if (rule_) {
+        // The new rule decides every group anew.
+        status = rule_->status;
+        EndRule();
+    }
     HWND tree = tree_.GetTreeCtrl();
     // No rule ticks a whole group: a group row ticked before is unticked.
     for (HTREEITEM group : tally_.TickedGroups()) SetRowTicked(tree, group, false);
+    RuleJob job{rule, folder, {}, 0, {}, std::move(status)};
     if (rule == ETickRule::UntickAll) {
         // Only what is ticked changes, and the tally knows all of it.
-        for (HTREEITEM row : tally_.Rows()) SetRowTicked(tree, row, false);
-        for (HTREEITEM group : tally_.LateGroups()) SetLateTicks(group, {}, {});
-        rows_.SetRedraw(true);
-        InvalidateRect(tree, nullptr, FALSE);
-        ShowSummary();
+        job.items = tally_.Rows();
+        const std::vector<HTREEITEM> late = tally_.LateGroups();
+        job.items.insert(job.items.end(), late.begin(), late.end());
+    } else {
+        job.items = groupRows_.Rows();
+    }
+    rule_ = std::move(job);
+    ruling_ = true;
+    if (!StepRule()) return;
+    rule_->announced = true;
+    SetWindowTextW(status_, kRuleText);
+    SetTimer(owner_, kRowStepTimer, 10, nullptr);
+}
+
+void CResultsView::DecideGroup(HTREEITEM group, ETickRule rule, const std::wstring& folder) {
+    if (!groupRows_.HasLate(group)) {
+        CTickRules::ApplyToGroup(rows_, group, rule, protected_, folder);
         return;
     }
+    // Files not made into rows yet are decided from what the index holds, and
+    // their rows get the ticks when they are made.
+    const std::vector<SFileInfo> files = groupRows_.LateFiles(group);
+    const std::vector<bool> was = groupRows_.LateTicks(group);
     std::vector<STickMember> members;
-    for (HTREEITEM group : groupRows_.Rows()) {
-        if (!groupRows_.HasLate(group)) {
-            CTickRules::ApplyToGroup(rows_, group, rule, protected_, folder);
-            continue;
+    members.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        members.push_back({files[i].strPath, files[i].strTime, protected_ && protected_->Covers(files[i].strPath), was[i]});
+    SetLateTicks(group, files, CTickRules::Decide(rule, members, folder));
+}
+
+bool CResultsView::StepRule() {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(ruleSliceMs_);
+    HWND tree = tree_.GetTreeCtrl();
+    RuleJob& job = *rule_;
+    {
+        // As StepJob: the slice shows at its end.
+        win::PaintPause pause(tree);
+        for (size_t done = 0; job.next < job.items.size() && (done % 8 != 7 || Clock::now() < until); ++done) {
+            HTREEITEM item = job.items[job.next++];
+            // A row deleted meanwhile has left the index; its handle is not used.
+            HTREEITEM group = groupRows_.GroupOf(item);
+            if (!group || job.clicked.count(group)) continue;
+            if (job.rule != ETickRule::UntickAll)
+                DecideGroup(item, job.rule, job.folder);
+            else if (item == group)
+                SetLateTicks(group, {}, {});
+            else if (RowTicked(tree, item))
+                SetRowTicked(tree, item, false);
         }
-        // Files not made into rows yet are decided from what the index holds, and
-        // their rows get the ticks when they are made.
-        const std::vector<SFileInfo> files = groupRows_.LateFiles(group);
-        const std::vector<bool> was = groupRows_.LateTicks(group);
-        members.clear();
-        for (size_t i = 0; i < files.size(); ++i)
-            members.push_back({files[i].strPath, files[i].strTime, protected_ && protected_->Covers(files[i].strPath),
-                               was[i]});
-        SetLateTicks(group, files, CTickRules::Decide(rule, members, folder));
     }
-    rows_.SetRedraw(true);
-    InvalidateRect(tree_.GetTreeCtrl(), nullptr, FALSE);
+    InvalidateRect(tree, nullptr, FALSE);
     ShowSummary();
+    if (job.next < job.items.size()) return true;
+    EndRule();
+    return false;
+}
+
+void CResultsView::FinishRule() {
+    while (rule_ && StepRule()) {
+    }
+}
+
+void CResultsView::EndRule() {
+    if (!rule_) return;
+    if (!job_) KillTimer(owner_, kRowStepTimer);
+    if (rule_->announced)
+        SetWindowTextW(status_, job_ && job_->announced ? ExpandText(job_->expand) : rule_->status.c_str());
+    rule_.reset();
+    ruling_ = false;
 }
 
 std::wstring CResultsView::GroupsSummary(uint32_t groups, uint64_t spare) {
@@ -557,16 +619,21 @@ void CResultsView::Flush() {
     if (!owner_) return;
     if (OnThreadOf(owner_)) {
         ApplyFeed(FeedPace::All);
+        FinishRule();
         return;
     }
     // A worker that ran ahead of the window leaves it a long backlog: it is shown a
-    // slice per message, so the window answers others between two slices. Zero (no
-    // window any more) ends the wait too.
-    while ((!feed_.Empty() || rowsHeld_ || applying_) && SendMessageW(owner_, WM_SCAN_FLUSH, 0, 0) == kFlushMore) {
+    // slice per message, so the window answers others between two slices; so is a
+    // rule under way. Zero (no window any more) ends the wait too.
+    while ((!feed_.Empty() || rowsHeld_ || applying_ || ruling_) &&
+           SendMessageW(owner_, WM_SCAN_FLUSH, 0, 0) == kFlushMore) {
     }
 }
 
-LRESULT CResultsView::OnFlush() { return ApplyFeed(FeedPace::Slice) ? 0 : kFlushMore; }
+LRESULT CResultsView::OnFlush() {
+    if (!ApplyFeed(FeedPace::Slice)) return kFlushMore;
+    return rule_ && StepRule() ? kFlushMore : 0;
+}
 
 void CResultsView::OnTick() {
     ApplyFeed(FeedPace::Tick);

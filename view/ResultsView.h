@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/FileInfo.h"
+#include "view/TickRules.h"
 #include "view/ColumnTreeCtrl.h"
 #include "view/GroupRowIndex.h"
 #include "view/IResults.h"
@@ -24,7 +26,6 @@
 class CFileInfoMap;
 class CProtectedFolders;
 struct FindSettingStruct;
-enum class ETickRule;
 
 // The results of the main window: the column tree, the index of its group rows, the
 // fast feed and its repaint state, and the making of every row.
@@ -83,6 +84,8 @@ public:
     // A tree of many rows is replaced by an empty one (CColumnTreeCtrl::ReplaceTree).
     void DeleteAllRows();
     void SetReplaceTreeFrom(size_t rows) { replaceTreeFrom_ = rows; }
+    // The time a slice of a rule may take (0: a few groups a slice); before any rule.
+    void SetRuleSliceMs(int ms) { ruleSliceMs_ = ms; }
     // A click on a row's check box (or the space key on it), in place of the tree's
     // own flip: a group row's files follow it, a group row is ticked when its last
     // file is, and a protected file's box stays empty.
@@ -101,8 +104,15 @@ public:
     bool RowProtected(HTREEITEM row) const;
     // Unticks the protected files' boxes after the list grew, and repaints.
     void FollowProtection();
-    // A selection rule over every group; `folder` for ETickRule::TickFolder.
+    // A selection rule over every group; `folder` for ETickRule::TickFolder. Many
+    // groups are done in slices on kRowStepTimer, the status line saying so; a later
+    // rule takes the place of one under way, a clear or the window's end stops it,
+    // and a group whose box the user clicks meanwhile keeps the click.
     void ApplyRule(ETickRule rule, const std::wstring& folder = {});
+    // Ends a rule under way at once (window's thread): before anything reads the ticks.
+    void FinishRule();
+    // A rule is under way (any thread may ask).
+    bool Ruling() const { return ruling_; }
     // The two read-only fields the space at stake goes to, refreshed on the tick.
     void SetSummaryFields(HWND groups, HWND ticked) {
         summaryGroups_ = groups;
@@ -121,9 +131,9 @@ public:
     void GroupReachedTwo(const SFileInfo& first, const SFileInfo& second, bool expand, unsigned clears, bool fast);
     void GroupGrew(const SFileInfo& first, const SFileInfo& record, unsigned clears, bool fast);
     void RedrawResults();
-    // Shows everything the feed holds and repaints held rows: directly on the
-    // window's thread, through WM_SCAN_FLUSH from any other, which waits for the
-    // slices that a long backlog takes.
+    // Shows everything the feed holds and repaints held rows, and ends a rule under
+    // way: directly on the window's thread, through WM_SCAN_FLUSH from any other,
+    // which waits for the slices that a long backlog or a rule takes.
     void Flush();
     // The status line, after whatever older texts the feed still holds.
     bool ShowStatus(const std::wstring& text);
@@ -131,7 +141,7 @@ public:
     // --- the window's thread ---
     void OnTick();                                       // kScanTickTimer
     void OnRowStep();                                    // kRowStepTimer
-    LRESULT OnFlush();                                   // WM_SCAN_FLUSH: 1 while rows remain
+    LRESULT OnFlush();                                   // WM_SCAN_FLUSH: 1 while rows or a rule remain
     void OnRows(const CScanFeed::GroupEvent& event);     // WM_SCAN_ROWS
 
 private:
@@ -177,6 +187,10 @@ private:
     // One slice of ExpandAll; false once every row is done.
     bool StepJob();
     void EndJob();
+    // One slice of ApplyRule; false once every group is done.
+    bool StepRule();
+    void DecideGroup(HTREEITEM group, ETickRule rule, const std::wstring& folder);
+    void EndRule();
 
     CFileInfoMap& groups_;
     const FindSettingStruct& setting_;
@@ -210,6 +224,21 @@ private:
     std::optional<RowJob> job_;
     size_t replaceTreeFrom_ = 5000;
     std::atomic<bool> expanding_{false};
+
+    // ApplyRule under way: the groups it has yet to decide (for UntickAll, the ticked
+    // file rows and the groups holding late ticks).
+    struct RuleJob {
+        ETickRule rule{};
+        std::wstring folder;
+        std::vector<HTREEITEM> items;
+        size_t next = 0;
+        std::unordered_set<HTREEITEM> clicked;   // groups the user ticked meanwhile
+        std::wstring status;
+        bool announced = false;
+    };
+    std::optional<RuleJob> rule_;
+    std::atomic<bool> ruling_{false};
+    int ruleSliceMs_ = 40;
 
     const CProtectedFolders* protected_ = nullptr;
     CTickTally tally_;

@@ -212,6 +212,48 @@ TEST(Selection, ARuleReachesGroupsNeverOpenedAndTheirRowsShowItsTicks) {
     });
 }
 
+// A rule over many groups goes on in slices: the window answers meanwhile, a group
+// the user ticks meanwhile keeps the tick, and a delete acts on the rule's ticks.
+TEST(Selection, ARuleInSlicesKeepsAClickMadeMeanwhileAndADeleteWaitsForIt) {
+    TempFolder dir;
+    ui::MainWindowRun run;
+    run.dlg.ResultsView.SetRuleSliceMs(0);
+    run.Run([&](HWND main) {
+        CTwinseekDlg& dlg = run.dlg;
+        HWND tree = run.tree();
+        std::vector<std::vector<std::wstring>> g;
+        for (int i = 0; i < 40; ++i) g.push_back(Group(dir, dlg, L"f" + std::to_wstring(i) + L".txt", 2, false, false));
+        const std::wstring before = ui::ItemText(main, IDC_STATUS);
+        HTREEITEM last = Roots(tree).back();
+        TreeView_SelectItem(tree, last);
+        // The space key comes right after the rule's first slice, before its next.
+        ui::PostCommand(main, ID_SELECT_NEWEST);
+        PostMessageW(tree, WM_KEYDOWN, VK_SPACE, 0);
+        ui::Barrier(main);
+        EXPECT_EQ(L"正在按规则勾选...", ui::ItemText(main, IDC_STATUS));
+        ASSERT_TRUE(ui::WaitUntil([&] { return !dlg.ResultsView.Ruling(); }));
+        EXPECT_EQ(before, ui::ItemText(main, IDC_STATUS));
+        // Equal times: the first of each group stays; the clicked group keeps both.
+        std::vector<std::wstring> ticked;
+        for (size_t i = 0; i < g.size(); ++i) {
+            ticked.push_back(g[i][1]);
+            if (i + 1 == g.size()) ticked.push_back(g[i][0]);
+        }
+        EXPECT_TRUE(SummaryReads(main, Expected(g, ticked)));
+        EXPECT_TRUE(ui::Checked(tree, last));
+
+        ui::PostCommand(main, ID_SELECT_NONE);
+        ui::PostCommand(main, ID_SELECT_NEWEST);
+        ui::Barrier(main);
+        EXPECT_TRUE(dlg.ResultsView.Ruling());
+        EXPECT_EQ(L"删除完成", DeletePass(main, dlg, Options{1, 1}));
+        for (const auto& group : g) {
+            EXPECT_TRUE(Exists(group[0])) << group[0];
+            EXPECT_FALSE(Exists(group[1])) << group[1];
+        }
+    });
+}
+
 TEST(Selection, ABoxTheTreeFlipsAfterTheClickIsPutBackAndAGoneRowIsLeftAlone) {
     TempFolder dir;
     ui::MainWindowRun run;
