@@ -54,7 +54,7 @@ constexpr int kStepMs = 40;
 constexpr int kTickWorkMs = 30;
 // The status line while a job goes on in slices.
 const wchar_t* ExpandText(bool expand) { return expand ? L"正在展开所有组..." : L"正在收缩所有组..."; }
-constexpr wchar_t kRuleText[] = L"正在按规则勾选...";
+
 // Group events taken from the feed at a time by a tick or a slice.
 constexpr size_t kEventsPerTake = 256;
 // WM_SCAN_FLUSH's answer while the feed still holds rows.
@@ -335,7 +335,7 @@ void CResultsView::EndJob() {
     if (!rule_) KillTimer(owner_, kRowStepTimer);
     // The status line said it was working: it says again what it said before, or
     // what a rule still under way says.
-    if (job_->announced) SetWindowTextW(status_, rule_ && rule_->announced ? kRuleText : job_->status.c_str());
+    if (job_->announced) SetWindowTextW(status_, rule_ && rule_->announced ? RuleText(*rule_) : job_->status.c_str());
     job_.reset();
     expanding_ = false;
 }
@@ -419,22 +419,38 @@ void CResultsView::RowTickSet(HTREEITEM row, bool ticked) {
 }
 
 void CResultsView::FollowProtection() {
-    HWND tree = tree_.GetTreeCtrl();
+    // A rule under way would leave the groups it did before the list grew as they
+    // are: it ends first, and its ticks go through the check with all the others.
+    FinishRule();
+    RuleJob job;
+    job.protection = true;
+    job.status = job_ && job_->announced ? job_->status : win::Window(status_).GetText();
     // Only ticked files can be wrong: the tally knows them without a walk.
-    for (HTREEITEM group : tally_.LateGroups()) {
+    job.items = tally_.LateGroups();
+    const std::vector<HTREEITEM> rows = tally_.Rows();
+    job.items.insert(job.items.end(), rows.begin(), rows.end());
+    StartRule(std::move(job));
+}
+
+void CResultsView::UntickProtected(HTREEITEM item, HTREEITEM group) {
+    HWND tree = tree_.GetTreeCtrl();
+    if (item == group && !groupRows_.HasLate(group)) {
+        // Its files were made into rows since, with their ticks.
+        for (HTREEITEM row = TreeView_GetChild(tree, group); row; row = TreeView_GetNextSibling(tree, row))
+            UntickProtected(row, group);
+        return;
+    }
+    if (item == group) {
         const std::vector<SFileInfo> files = groupRows_.LateFiles(group);
         std::vector<bool> ticks = groupRows_.LateTicks(group);
         for (size_t i = 0; i < files.size(); ++i)
             if (ticks[i] && protected_ && protected_->Covers(files[i].strPath)) ticks[i] = false;
         SetLateTicks(group, files, std::move(ticks));
+        return;
     }
-    for (HTREEITEM row : tally_.Rows()) {
-        if (!RowProtected(row)) continue;
-        SetRowTicked(tree, row, false);
-        if (HTREEITEM parent = TreeView_GetParent(tree, row); RowTicked(tree, parent)) SetRowTicked(tree, parent, false);
-    }
-    InvalidateRect(tree, nullptr, FALSE);
-    ShowSummary();
+    if (!RowTicked(tree, item) || !RowProtected(item)) return;
+    SetRowTicked(tree, item, false);
+    if (RowTicked(tree, group)) SetRowTicked(tree, group, false);
 }
 
 void CResultsView::SetLateTicks(HTREEITEM group, const std::vector<SFileInfo>& files, std::vector<bool> ticks) {
@@ -461,7 +477,10 @@ void CResultsView::ApplyRule(ETickRule rule, const std::wstring& folder) {
     HWND tree = tree_.GetTreeCtrl();
     // No rule ticks a whole group: a group row ticked before is unticked.
     for (HTREEITEM group : tally_.TickedGroups()) SetRowTicked(tree, group, false);
-    RuleJob job{rule, folder, {}, 0, {}, std::move(status)};
+    RuleJob job;
+    job.rule = rule;
+    job.folder = folder;
+    job.status = std::move(status);
     if (rule == ETickRule::UntickAll) {
         // Only what is ticked changes, and the tally knows all of it.
         job.items = tally_.Rows();
@@ -470,11 +489,15 @@ void CResultsView::ApplyRule(ETickRule rule, const std::wstring& folder) {
     } else {
         job.items = groupRows_.Rows();
     }
+    StartRule(std::move(job));
+}
+
+void CResultsView::StartRule(RuleJob job) {
     rule_ = std::move(job);
     ruling_ = true;
     if (!StepRule()) return;
     rule_->announced = true;
-    SetWindowTextW(status_, kRuleText);
+    SetWindowTextW(status_, RuleText(*rule_));
     SetTimer(owner_, kRowStepTimer, 10, nullptr);
 }
 
@@ -494,6 +517,10 @@ void CResultsView::DecideGroup(HTREEITEM group, ETickRule rule, const std::wstri
     SetLateTicks(group, files, CTickRules::Decide(rule, members, folder));
 }
 
+const wchar_t* CResultsView::RuleText(const RuleJob& job) {
+    return job.protection ? L"正在取消受保护文件的勾选..." : L"正在按规则勾选...";
+}
+
 bool CResultsView::StepRule() {
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + std::chrono::milliseconds(ruleSliceMs_);
@@ -506,8 +533,12 @@ bool CResultsView::StepRule() {
             HTREEITEM item = job.items[job.next++];
             // A row deleted meanwhile has left the index; its handle is not used.
             HTREEITEM group = groupRows_.GroupOf(item);
-            if (!group || job.clicked.count(group)) continue;
-            if (job.rule != ETickRule::UntickAll)
+            if (!group) continue;
+            if (job.protection)
+                UntickProtected(item, group);
+            else if (job.clicked.count(group))
+                continue;
+            else if (job.rule != ETickRule::UntickAll)
                 DecideGroup(item, job.rule, job.folder);
             else if (item == group)
                 SetLateTicks(group, {}, {});

@@ -102,7 +102,7 @@ public:
     void SetProtectedFolders(const CProtectedFolders* folders) { protected_ = folders; }
     // A file row in a protected folder.
     bool RowProtected(HTREEITEM row) const;
-    // Unticks the protected files' boxes after the list grew, and repaints.
+    // Unticks the protected files' boxes after the list grew, in slices as a rule.
     void FollowProtection();
     // A selection rule over every group; `folder` for ETickRule::TickFolder. Many
     // groups are done in slices on kRowStepTimer, the status line saying so; a later
@@ -225,17 +225,22 @@ private:
     size_t replaceTreeFrom_ = 5000;
     std::atomic<bool> expanding_{false};
 
-    // ApplyRule under way: the groups it has yet to decide (for UntickAll, the ticked
-    // file rows and the groups holding late ticks).
+    // ApplyRule under way: the groups it has yet to decide (for UntickAll and
+    // FollowProtection, the ticked file rows and the groups holding late ticks).
     struct RuleJob {
         ETickRule rule{};
         std::wstring folder;
         std::vector<HTREEITEM> items;
         size_t next = 0;
         std::unordered_set<HTREEITEM> clicked;   // groups the user ticked meanwhile
+        bool protection = false;   // FollowProtection's: unticks protected files instead
         std::wstring status;
         bool announced = false;
     };
+    void StartRule(RuleJob job);
+    static const wchar_t* RuleText(const RuleJob& job);
+    // A protection job's step: a group's late ticks, or a ticked file row.
+    void UntickProtected(HTREEITEM item, HTREEITEM group);
     std::optional<RuleJob> rule_;
     std::atomic<bool> ruling_{false};
     int ruleSliceMs_ = 40;
