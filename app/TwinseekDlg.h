@@ -146,8 +146,9 @@ public:
     void FolderDone(const std::wstring& text) override;
     void Idle() override;
 
-    // Shows everything the fast feed holds (CResultsView::Flush).
-    void FlushScanFeed() { ResultsView.Flush(); }
+    // Shows everything the fast feed holds and ends a rule under way, before a pass
+    // reads the ticks (CResultsView::FlushWithRule).
+    void FlushScanFeed() { ResultsView.FlushWithRule(); }
     LRESULT OnScanTick(WPARAM wp, LPARAM lp);    // WM_TIMER
     LRESULT OnScanFlush(WPARAM wp, LPARAM lp);   // WM_SCAN_FLUSH
     LRESULT OnScanRows(WPARAM wp, LPARAM lp);    // WM_SCAN_ROWS

@@ -650,12 +650,23 @@ void CResultsView::Flush() {
     if (!owner_) return;
     if (OnThreadOf(owner_)) {
         ApplyFeed(FeedPace::All);
-        FinishRule();
         return;
     }
     // A worker that ran ahead of the window leaves it a long backlog: it is shown a
-    // slice per message, so the window answers others between two slices; so is a
-    // rule under way. Zero (no window any more) ends the wait too.
+    // slice per message, so the window answers others between two slices. Zero (no
+    // window any more) ends the wait too.
+    while ((!feed_.Empty() || rowsHeld_ || applying_) && SendMessageW(owner_, WM_SCAN_FLUSH, 0, 0) == kFlushMore) {
+    }
+}
+
+void CResultsView::FlushWithRule() {
+    if (!owner_) return;
+    if (OnThreadOf(owner_)) {
+        ApplyFeed(FeedPace::All);
+        FinishRule();
+        return;
+    }
+    // The rule's slices come after the feed's, one a message as well.
     while ((!feed_.Empty() || rowsHeld_ || applying_ || ruling_) &&
            SendMessageW(owner_, WM_SCAN_FLUSH, 0, 0) == kFlushMore) {
     }

@@ -131,10 +131,12 @@ public:
     void GroupReachedTwo(const SFileInfo& first, const SFileInfo& second, bool expand, unsigned clears, bool fast);
     void GroupGrew(const SFileInfo& first, const SFileInfo& record, unsigned clears, bool fast);
     void RedrawResults();
-    // Shows everything the feed holds and repaints held rows, and ends a rule under
-    // way: directly on the window's thread, through WM_SCAN_FLUSH from any other,
-    // which waits for the slices that a long backlog or a rule takes.
+    // Shows everything the feed holds and repaints held rows: directly on the
+    // window's thread, through WM_SCAN_FLUSH from any other, which waits for the
+    // slices that a long backlog takes.
     void Flush();
+    // Flush, and the end of a rule under way: before a pass reads the ticks.
+    void FlushWithRule();
     // The status line, after whatever older texts the feed still holds.
     bool ShowStatus(const std::wstring& text);
 
