@@ -340,8 +340,6 @@ void CResultsView::EndJob() {
     expanding_ = false;
 }
 
-
-
 void CResultsView::DeleteAllRows() {
     EndJob();
     EndRule();
@@ -540,10 +538,8 @@ bool CResultsView::StepRule() {
                 continue;
             else if (job.rule != ETickRule::UntickAll)
                 DecideGroup(item, job.rule, job.folder);
-            else if (item == group)
-                SetLateTicks(group, {}, {});
-            else if (RowTicked(tree, item))
-                SetRowTicked(tree, item, false);
+            else
+                Untick(item, group);
         }
     }
     InvalidateRect(tree, nullptr, FALSE);
@@ -551,6 +547,21 @@ bool CResultsView::StepRule() {
     if (job.next < job.items.size()) return true;
     EndRule();
     return false;
+}
+
+void CResultsView::Untick(HTREEITEM item, HTREEITEM group) {
+    HWND tree = tree_.GetTreeCtrl();
+    if (item == group && groupRows_.HasLate(group)) {
+        SetLateTicks(group, {}, {});
+        return;
+    }
+    if (item == group) {
+        // Its files were made into rows since, with their ticks.
+        for (HTREEITEM row = TreeView_GetChild(tree, group); row; row = TreeView_GetNextSibling(tree, row))
+            Untick(row, group);
+        return;
+    }
+    if (RowTicked(tree, item)) SetRowTicked(tree, item, false);
 }
 
 void CResultsView::FinishRule() {

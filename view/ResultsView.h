@@ -241,8 +241,10 @@ private:
     };
     void StartRule(RuleJob job);
     static const wchar_t* RuleText(const RuleJob& job);
-    // A protection job's step: a group's late ticks, or a ticked file row.
+    // A step of FollowProtection or of UntickAll: a group's late ticks (or the rows
+    // made of them since), or a ticked file row.
     void UntickProtected(HTREEITEM item, HTREEITEM group);
+    void Untick(HTREEITEM item, HTREEITEM group);
     std::optional<RuleJob> rule_;
     std::atomic<bool> ruling_{false};
     int ruleSliceMs_ = 40;

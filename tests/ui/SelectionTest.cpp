@@ -242,6 +242,20 @@ TEST(Selection, ARuleInSlicesKeepsAClickMadeMeanwhileAndADeleteWaitsForIt) {
         EXPECT_TRUE(SummaryReads(main, Expected(g, ticked)));
         EXPECT_TRUE(ui::Checked(tree, last));
 
+        // A group opened while 取消全部勾选 goes on: its rows take the waiting ticks,
+        // and the rule clears them there.
+        ui::PostCommand(main, ID_SELECT_NEWEST);
+        ui::Barrier(main);
+        ASSERT_TRUE(ui::WaitUntil([&] { return !dlg.ResultsView.Ruling(); }));
+        HTREEITEM closed = Roots(tree).at(30);
+        ASSERT_TRUE(dlg.ResultsView.GroupRows().HasLate(closed));
+        ui::PostCommand(main, ID_SELECT_NONE);
+        PostMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(closed));
+        ui::Barrier(main);
+        ASSERT_TRUE(ui::WaitUntil([&] { return !dlg.ResultsView.Ruling(); }));
+        EXPECT_TRUE(SummaryReads(main, Expected(g, {})));
+        for (HTREEITEM row : Children(tree, closed)) EXPECT_FALSE(ui::Checked(tree, row));
+
         ui::PostCommand(main, ID_SELECT_NONE);
         ui::PostCommand(main, ID_SELECT_NEWEST);
         ui::Barrier(main);
