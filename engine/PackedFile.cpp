@@ -94,7 +94,7 @@ CPackedFile::CPackedFile(const SFileInfo& record, CFolderNames* folders) {
     folder_ = folders ? folders->Number(path.substr(0, slash)) : 0;
     nameLength_ = static_cast<uint16_t>(name.size());
     flags_ = flags;
-    const size_t lead = (flags & kDigest) ? kDigestUnits : 0;
+    const size_t lead = Lead(flags);
     text_ = std::make_unique_for_overwrite<wchar_t[]>(lead + name.size());
     if (lead) std::memcpy(text_.get(), digest, 16);
     std::memcpy(text_.get() + lead, name.data(), name.size() * sizeof(wchar_t));
@@ -105,7 +105,7 @@ std::wstring_view CPackedFile::ListedName() const {
         const size_t slash = whole_->strPath.rfind(L'\\');
         return std::wstring_view(whole_->strPath).substr(slash == std::wstring::npos ? 0 : slash + 1);
     }
-    return {text_.get() + ((flags_ & kDigest) ? kDigestUnits : 0), nameLength_};
+    return {text_.get() + Lead(flags_), nameLength_};
 }
 
 SFileInfo CPackedFile::Unpack(const CFolderNames& folders) const {
@@ -180,7 +180,7 @@ size_t CPackedFile::FlatBytes() const {
         return sizeof(SFlatHead) + kWholeLengths +
                (whole_->strName.size() + whole_->strPath.size() + whole_->strTime.size() + whole_->strMD5.size()) *
                    sizeof(wchar_t);
-    return sizeof(SFlatHead) + (((flags_ & kDigest) ? kDigestUnits : 0) + nameLength_) * sizeof(wchar_t);
+    return sizeof(SFlatHead) + (Lead(flags_) + nameLength_) * sizeof(wchar_t);
 }
 
 void CPackedFile::WriteFlat(std::byte* to) const {
@@ -226,7 +226,7 @@ CPackedFile CPackedFile::ReadFlat(const std::byte* from) {
     file.folder_ = head.folder;
     file.nameLength_ = head.nameLength;
     file.flags_ = head.flags;
-    const size_t units = ((head.flags & kDigest) ? kDigestUnits : 0) + head.nameLength;
+    const size_t units = Lead(head.flags) + head.nameLength;
     file.text_ = std::make_unique_for_overwrite<wchar_t[]>(units);
     std::memcpy(file.text_.get(), from + sizeof head, units * sizeof(wchar_t));
     return file;
@@ -235,7 +235,7 @@ CPackedFile CPackedFile::ReadFlat(const std::byte* from) {
 std::wstring_view CPackedFile::FlatListedName(const std::byte* from) {
     SFlatHead head;
     std::memcpy(&head, from, sizeof head);
-    if (!head.whole) return Texts(from, sizeof head + ((head.flags & kDigest) ? 16 : 0), head.nameLength);
+    if (!head.whole) return Texts(from, sizeof head + Lead(head.flags) * sizeof(wchar_t), head.nameLength);
     uint32_t lengths[4];
     std::memcpy(lengths, from + sizeof head, sizeof lengths);
     const std::wstring_view path = Texts(from, sizeof head + kWholeLengths + lengths[0] * sizeof(wchar_t), lengths[1]);
@@ -246,7 +246,7 @@ std::wstring_view CPackedFile::FlatListedName(const std::byte* from) {
 size_t CPackedFile::FlatBytesAt(const std::byte* from) {
     SFlatHead head;
     std::memcpy(&head, from, sizeof head);
-    if (!head.whole) return sizeof head + (((head.flags & kDigest) ? kDigestUnits : 0) + head.nameLength) * sizeof(wchar_t);
+    if (!head.whole) return sizeof head + (Lead(head.flags) + head.nameLength) * sizeof(wchar_t);
     uint32_t lengths[4];
     std::memcpy(lengths, from + sizeof head, sizeof lengths);
     return sizeof head + kWholeLengths +

@@ -52,6 +52,8 @@ private:
         kNoTime = 4,   // the time text is empty
     };
     static constexpr size_t kDigestUnits = 16 / sizeof(wchar_t);
+    // Units of text_ before the listed name.
+    static size_t Lead(uint8_t flags) { return (flags & kDigest) ? kDigestUnits : 0; }
 
     uint64_t size_ = 0;
     uint64_t time_ = 0;   // year, month, day, hour, minute, second, a field per byte (year two)

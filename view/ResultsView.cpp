@@ -282,13 +282,17 @@ size_t CResultsView::RowCount() const {
     return static_cast<size_t>(SendMessageW(tree_.GetTreeCtrl(), TVM_GETCOUNT, 0, 0)) + groupRows_.LateCount();
 }
 
+std::wstring CResultsView::QuietStatus() const {
+    // A job that said it was working kept what the line said before; a job started
+    // during another took the other's.
+    if (job_ && job_->announced) return job_->status;
+    if (rule_ && rule_->announced) return rule_->status;
+    return win::Window(status_).GetText();
+}
+
 void CResultsView::ExpandAll(bool expand) {
-    // The line to go back to: what it said before any job that says it is working.
-    std::wstring status = rule_ && rule_->announced ? rule_->status : win::Window(status_).GetText();
-    if (job_) {
-        status = job_->status;
-        EndJob();
-    }
+    std::wstring status = QuietStatus();
+    EndJob();
     RowJob job{expand, groupRows_.Rows(), 0, std::move(status)};
     // Wine's tree lays out every row after the one that opens or closes: going
     // down the rows when opening and up them when closing keeps that tail to the
@@ -422,33 +426,12 @@ void CResultsView::FollowProtection() {
     FinishRule();
     RuleJob job;
     job.protection = true;
-    job.status = job_ && job_->announced ? job_->status : win::Window(status_).GetText();
+    job.status = QuietStatus();
     // Only ticked files can be wrong: the tally knows them without a walk.
     job.items = tally_.LateGroups();
     const std::vector<HTREEITEM> rows = tally_.Rows();
     job.items.insert(job.items.end(), rows.begin(), rows.end());
     StartRule(std::move(job));
-}
-
-void CResultsView::UntickProtected(HTREEITEM item, HTREEITEM group) {
-    HWND tree = tree_.GetTreeCtrl();
-    if (item == group && !groupRows_.HasLate(group)) {
-        // Its files were made into rows since, with their ticks.
-        for (HTREEITEM row = TreeView_GetChild(tree, group); row; row = TreeView_GetNextSibling(tree, row))
-            UntickProtected(row, group);
-        return;
-    }
-    if (item == group) {
-        const std::vector<SFileInfo> files = groupRows_.LateFiles(group);
-        std::vector<bool> ticks = groupRows_.LateTicks(group);
-        for (size_t i = 0; i < files.size(); ++i)
-            if (ticks[i] && protected_ && protected_->Covers(files[i].strPath)) ticks[i] = false;
-        SetLateTicks(group, files, std::move(ticks));
-        return;
-    }
-    if (!RowTicked(tree, item) || !RowProtected(item)) return;
-    SetRowTicked(tree, item, false);
-    if (RowTicked(tree, group)) SetRowTicked(tree, group, false);
 }
 
 void CResultsView::SetLateTicks(HTREEITEM group, const std::vector<SFileInfo>& files, std::vector<bool> ticks) {
@@ -466,12 +449,9 @@ void CResultsView::SetLateTicks(HTREEITEM group, const std::vector<SFileInfo>& f
 void CResultsView::ApplyRule(ETickRule rule, const std::wstring& folder) {
     // Rows the feed still holds get their ticks too.
     ApplyFeed(FeedPace::All);
-    std::wstring status = job_ && job_->announced ? job_->status : win::Window(status_).GetText();
-    if (rule_) {
-        // The new rule decides every group anew.
-        status = rule_->status;
-        EndRule();
-    }
+    std::wstring status = QuietStatus();
+    // The new rule decides every group anew.
+    EndRule();
     HWND tree = tree_.GetTreeCtrl();
     // No rule ticks a whole group: a group row ticked before is unticked.
     for (HTREEITEM group : tally_.TickedGroups()) SetRowTicked(tree, group, false);
@@ -533,13 +513,13 @@ bool CResultsView::StepRule() {
             HTREEITEM group = groupRows_.GroupOf(item);
             if (!group) continue;
             if (job.protection)
-                UntickProtected(item, group);
+                Untick(item, group, true);
             else if (job.clicked.count(group))
                 continue;
             else if (job.rule != ETickRule::UntickAll)
                 DecideGroup(item, job.rule, job.folder);
             else
-                Untick(item, group);
+                Untick(item, group, false);
         }
     }
     InvalidateRect(tree, nullptr, FALSE);
@@ -549,19 +529,26 @@ bool CResultsView::StepRule() {
     return false;
 }
 
-void CResultsView::Untick(HTREEITEM item, HTREEITEM group) {
+void CResultsView::Untick(HTREEITEM item, HTREEITEM group, bool onlyProtected) {
     HWND tree = tree_.GetTreeCtrl();
+    const auto goes = [&](const std::wstring& path) { return !onlyProtected || (protected_ && protected_->Covers(path)); };
     if (item == group && groupRows_.HasLate(group)) {
-        SetLateTicks(group, {}, {});
+        const std::vector<SFileInfo> files = groupRows_.LateFiles(group);
+        std::vector<bool> ticks = groupRows_.LateTicks(group);
+        for (size_t i = 0; i < files.size(); ++i)
+            if (ticks[i] && goes(files[i].strPath)) ticks[i] = false;
+        SetLateTicks(group, files, std::move(ticks));
         return;
     }
     if (item == group) {
         // Its files were made into rows since, with their ticks.
         for (HTREEITEM row = TreeView_GetChild(tree, group); row; row = TreeView_GetNextSibling(tree, row))
-            Untick(row, group);
+            Untick(row, group, onlyProtected);
         return;
     }
-    if (RowTicked(tree, item)) SetRowTicked(tree, item, false);
+    if (!RowTicked(tree, item) || (onlyProtected && !RowProtected(item))) return;
+    SetRowTicked(tree, item, false);
+    if (RowTicked(tree, group)) SetRowTicked(tree, group, false);
 }
 
 void CResultsView::FinishRule() {

@@ -241,10 +241,11 @@ private:
     };
     void StartRule(RuleJob job);
     static const wchar_t* RuleText(const RuleJob& job);
-    // A step of FollowProtection or of UntickAll: a group's late ticks (or the rows
-    // made of them since), or a ticked file row.
-    void UntickProtected(HTREEITEM item, HTREEITEM group);
-    void Untick(HTREEITEM item, HTREEITEM group);
+    // A step of UntickAll, or of FollowProtection (onlyProtected): a group's late
+    // ticks (or the rows made of them since), or a ticked file row.
+    void Untick(HTREEITEM item, HTREEITEM group, bool onlyProtected);
+    // What the status line said before any job in slices said it was working.
+    std::wstring QuietStatus() const;
     std::optional<RuleJob> rule_;
     std::atomic<bool> ruling_{false};
     int ruleSliceMs_ = 40;

@@ -31,16 +31,21 @@ std::optional<CScanFeed::GroupEvent> CScanFeed::Unpack(const PackedEvent& event)
 }
 
 CScanFeed::Batch CScanFeed::Take(size_t most) {
-    Batch b = {{}, {}, TakeGroups(most)};
     std::lock_guard<std::mutex> guard(lock_);
+    Batch b;
     b.status.swap(status_);
     b.counters.swap(counters_);
+    b.groups = Front(most);
     lastPassing_ = false;
     return b;
 }
 
 std::vector<CScanFeed::PackedEvent> CScanFeed::TakeGroups(size_t most) {
     std::lock_guard<std::mutex> guard(lock_);
+    return Front(most);
+}
+
+std::vector<CScanFeed::PackedEvent> CScanFeed::Front(size_t most) {
     const auto n = static_cast<std::ptrdiff_t>(std::min(most, groups_.size()));
     std::vector<PackedEvent> taken(std::make_move_iterator(groups_.begin()),
                                    std::make_move_iterator(groups_.begin() + n));

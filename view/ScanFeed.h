@@ -65,6 +65,9 @@ public:
     bool Empty() const;
 
 private:
+    // The oldest `most` events, taken out (lock held by the caller).
+    std::vector<PackedEvent> Front(size_t most);
+
     mutable std::mutex lock_;
     std::vector<std::wstring> status_;
     bool lastPassing_ = false;
